@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -51,14 +53,17 @@ fs::path userContentCopy(const fs::path& installed)
     fs::path copy = userDataFolder() / "content";
     std::error_code error;
     if (fs::is_directory(copy / "ludomat", error)) return copy;
-    fs::path staging = copy.string() + ".copiando~";
+    // Named after the process: two servers starting together each copy into their own folder,
+    // and the first rename wins.
+    fs::path staging = copy.string() + ".copiando-" + std::to_string(::getpid()) + "~";
     fs::remove_all(staging, error);
     fs::create_directories(copy.parent_path(), error);
     fs::copy(installed, staging, fs::copy_options::recursive, error);
     if (!error) fs::rename(staging, copy, error);
     if (error) {
         fs::remove_all(staging, error);
-        return installed;  // read-only content still serves a studio
+        // Another server may have put its copy there first.
+        return fs::is_directory(copy / "ludomat", error) ? copy : installed;  // read-only content still serves
     }
     return copy;
 }
@@ -76,7 +81,7 @@ struct Options {
     int port = kDefaultPort;
     std::string bind = kDefaultBind;
     std::string database;
-    int databaseConnections = 4;
+    int databaseConnections = 8;
     bool rateLimit = true;
     MemberAreaSettings members;
     HttpLimits limits;
@@ -108,7 +113,8 @@ void printHelp()
                  "  --bind ENDERECO     endereço de escuta (padrão 127.0.0.1)\n"
                  "  --database ARQUIVO  banco SQLite dos membros (padrão: ~/.local/share/ludomat-server/ludomat.db)\n"
                  "                      ou um PostgreSQL: postgresql://USUARIO:SENHA@MAQUINA:PORTA/BANCO\n"
-                 "  --database-connections N  conexões abertas com o PostgreSQL (padrão 4)\n"
+                 "  --database-connections N  conexões abertas com o PostgreSQL, e requisições atendidas ao\n"
+                 "                      mesmo tempo (padrão 8)\n"
                  "  --no-rate-limit     não limita as requisições por chave e endereço (quando um balanceador\n"
                  "                      na frente, como o HAProxy, já limita para todos os servidores)\n"
                  "  --default-group NOME  grupo de quem se cadastra (padrão: Turma)\n"
@@ -276,6 +282,9 @@ int main(int argc, char** argv)
     RateLimiter limiter;
     Context context{options.root, &members, options.rateLimit ? &limiter : nullptr};
     Router router(context);
+    // A handler waits for PostgreSQL on each query: one per connection keeps them all busy.
+    if (isPostgresAddress(options.database))
+        options.limits.handlerThreads = std::max(options.limits.handlerThreads, options.databaseConnections);
     raiseDescriptorLimit(options.limits);
     HttpServer server(
         options.limits, [&router](Request& request, Response& response) { router.dispatch(request, response); },
