@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -51,14 +53,17 @@ fs::path userContentCopy(const fs::path& installed)
     fs::path copy = userDataFolder() / "content";
     std::error_code error;
     if (fs::is_directory(copy / "ludomat", error)) return copy;
-    fs::path staging = copy.string() + ".copiando~";
+    // Named after the process: two servers starting together each copy into their own folder,
+    // and the first rename wins.
+    fs::path staging = copy.string() + ".copiando-" + std::to_string(::getpid()) + "~";
     fs::remove_all(staging, error);
     fs::create_directories(copy.parent_path(), error);
     fs::copy(installed, staging, fs::copy_options::recursive, error);
     if (!error) fs::rename(staging, copy, error);
     if (error) {
         fs::remove_all(staging, error);
-        return installed;  // read-only content still serves a studio
+        // Another server may have put its copy there first.
+        return fs::is_directory(copy / "ludomat", error) ? copy : installed;  // read-only content still serves
     }
     return copy;
 }
@@ -76,6 +81,8 @@ struct Options {
     int port = kDefaultPort;
     std::string bind = kDefaultBind;
     std::string database;
+    int databaseConnections = 8;
+    bool rateLimit = true;
     MemberAreaSettings members;
     HttpLimits limits;
 };
@@ -94,7 +101,8 @@ void printHelp()
     std::cout << "Uso: ludomat-server [--root PASTA] [--port N] [--bind ENDERECO] [--database ARQUIVO]\n"
                  "                      [--default-group NOME] [--max-connections N]\n"
                  "                      [--max-connections-per-address N] [--min-password-length N]\n"
-                 "                      [--key-idle-seconds N]\n"
+                 "                      [--key-idle-seconds N] [--database-connections N]\n"
+                 "                      [--no-rate-limit]\n"
                  "\n"
                  "Servidor do Ludomat: versão, pacote de atualização, páginas de ajuda, catálogo de\n"
                  "scripts e área de membros.\n"
@@ -104,6 +112,11 @@ void printHelp()
                  "  --port N            porta (padrão 8087; 0 escolhe uma porta livre)\n"
                  "  --bind ENDERECO     endereço de escuta (padrão 127.0.0.1)\n"
                  "  --database ARQUIVO  banco SQLite dos membros (padrão: ~/.local/share/ludomat-server/ludomat.db)\n"
+                 "                      ou um PostgreSQL: postgresql://USUARIO:SENHA@MAQUINA:PORTA/BANCO\n"
+                 "  --database-connections N  conexões abertas com o PostgreSQL, e requisições atendidas ao\n"
+                 "                      mesmo tempo (padrão 8)\n"
+                 "  --no-rate-limit     não limita as requisições por chave e endereço (quando um balanceador\n"
+                 "                      na frente, como o HAProxy, já limita para todos os servidores)\n"
                  "  --default-group NOME  grupo de quem se cadastra (padrão: Turma)\n"
                  "  --max-connections N   conexões abertas ao mesmo tempo (padrão 10000)\n"
                  "  --max-connections-per-address N\n"
@@ -162,6 +175,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help)
             options.bind = text;
         } else if (arg == "--database" && value(text)) {
             options.database = text;
+        } else if (arg == "--database-connections" && value(text)) {
+            if (!number(arg, text, 1, 1000, options.databaseConnections)) return false;
+        } else if (arg == "--no-rate-limit") {
+            options.rateLimit = false;
         } else if (arg == "--default-group" && value(text) && !text.empty()) {
             options.members.defaultGroup = text;
         } else if (arg == "--max-connections" && value(text)) {
@@ -246,10 +263,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Storage> storage;
     try {
-        storage = openSqliteStorage(options.database);
+        storage = openStorage(options.database, options.databaseConnections);
     } catch (const std::exception& error) {
-        std::cerr << "ludomat-server: não foi possível abrir o banco " << options.database << ": " << error.what()
-                  << "\n";
+        // The address may carry a password: only its engine is named.
+        std::string name = isPostgresAddress(options.database) ? "PostgreSQL" : options.database;
+        std::cerr << "ludomat-server: não foi possível abrir o banco " << name << ": " << error.what() << "\n";
         return 1;
     }
 
@@ -262,8 +280,11 @@ int main(int argc, char** argv)
 
     MemberArea members(*storage, options.members);
     RateLimiter limiter;
-    Context context{options.root, &members, &limiter};
+    Context context{options.root, &members, options.rateLimit ? &limiter : nullptr};
     Router router(context);
+    // A handler waits for PostgreSQL on each query: one per connection keeps them all busy.
+    if (isPostgresAddress(options.database))
+        options.limits.handlerThreads = std::max(options.limits.handlerThreads, options.databaseConnections);
     raiseDescriptorLimit(options.limits);
     HttpServer server(
         options.limits, [&router](Request& request, Response& response) { router.dispatch(request, response); },
